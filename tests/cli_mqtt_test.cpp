@@ -1,0 +1,225 @@
+// kvormx-cli watch and video with --mqtt: a real local broker, the virtual
+// sensor in this process and the tool as its own process. What a subscriber
+// receives is compared with what the tool printed and what the sensor sent.
+#include "cli_runner.h"
+
+#include "sim/wire.h"
+#include "support/broker.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CliMqttTest : public ::testing::Test {
+ protected:
+    void SetUp() override { ASSERT_NE(nullptr, MosquittoProgram()) << "mosquitto is not installed (scripts/install-deps)"; }
+    void TearDown() override { sensor.Stop(); }
+    void StartSensor(bool pacing = false)
+    {
+        SensorOptions o;
+        o.pacing = pacing;
+        ASSERT_TRUE(sensor.Start(o));
+        sensor.ClearFrames();
+    }
+    void StartBroker(const std::string& extra = "allow_anonymous true\n")
+    {
+        ASSERT_TRUE(broker.Start(extra)) << broker.Log();
+    }
+    std::vector<std::string> Args(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--port", sensor.SlavePath()});
+        return args;
+    }
+    std::vector<ReceivedFrame> Measures()
+    {
+        std::vector<ReceivedFrame> found;
+        for (const ReceivedFrame& f : sensor.Frames())
+            if (f.command == sim::CMD_MEASURE) found.push_back(f);
+        return found;
+    }
+    // The retained status as a subscriber that comes now is told it.
+    std::string RetainedStatus(const std::string& prefix)
+    {
+        Subscriber late(broker.port, prefix + "/status");
+        WaitUntil(5.0, [&] { return !late.On(prefix + "/status").empty(); });
+        std::vector<std::string> s = late.On(prefix + "/status");
+        return s.empty() ? "" : s.back();
+    }
+
+    VirtualSensor sensor;
+    LocalBroker broker;
+};
+
+// Value, edges, teach value, tolerance, max and min of a message against
+// columns 2..8 of a CSV row, and the band against column 9.
+void ExpectMessageIsRow(const std::string& json, const std::vector<std::string>& row)
+{
+    const char* const names[] = {"value", "left_edge", "right_edge", "teach", "tolerance", "max", "min"};
+    ASSERT_GE(row.size(), 10u);
+    for (int k = 0; k < 7; k++) EXPECT_EQ(row[k + 2], std::to_string(Member(json, names[k]))) << names[k];
+    EXPECT_NE(std::string::npos, json.find(row[9] == "1" ? "\"in_band\":true" : "\"in_band\":false")) << json;
+}
+
+}  // namespace
+
+TEST_F(CliMqttTest, WatchPublishesEveryReplyInOrderAndLeavesItsSensorRetained)
+{
+    StartBroker();
+    StartSensor();
+    Subscriber sub(broker.port, "fleet/s1/#");
+    ASSERT_TRUE(sub.WaitSubscribed(5.0));
+
+    const int N = 60;
+    CliRun r = RunCli(Args({"watch", "--count", std::to_string(N), "--csv", "--mqtt", broker.Url("fleet/s1")}));
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("kvormx-cli: MQTT: connected to 127.0.0.1:" + std::to_string(broker.port)))
+        << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(static_cast<size_t>(N + 1), lines.size());
+
+    // The tool flushed before it ended; the broker still has to pass them on.
+    ASSERT_TRUE(WaitUntil(5.0, [&] { return sub.On("fleet/s1/measurement").size() >= static_cast<size_t>(N); }));
+    std::vector<std::string> got = sub.On("fleet/s1/measurement");
+    std::vector<ReceivedFrame> measures = Measures();
+    ASSERT_EQ(static_cast<size_t>(N), got.size());
+    ASSERT_EQ(static_cast<size_t>(N), measures.size());
+    for (int i = 0; i < N; i++) {
+        SCOPED_TRACE(got[i]);
+        EXPECT_EQ(i + 1, Member(got[i], "seq"));
+        ExpectMessageIsRow(got[i], Split(lines[i + 1], ','));
+        EXPECT_EQ(ReplyWord(measures[i], sim::M_MVALUE), static_cast<unsigned>(Member(got[i], "value")));
+        EXPECT_EQ(ReplyWord(measures[i], sim::M_LEDGE), static_cast<unsigned>(Member(got[i], "left_edge")));
+    }
+
+    // A subscriber that comes after the tool has gone is told the sensor and the outcome.
+    Subscriber late(broker.port, "fleet/s1/#");
+    ASSERT_TRUE(WaitUntil(5.0, [&] {
+        return !late.On("fleet/s1/identity").empty() && !late.On("fleet/s1/parameters").empty() &&
+               !late.On("fleet/s1/status").empty();
+    }));
+    for (const Received& m : late.Got()) EXPECT_TRUE(m.retained) << m.topic;
+    std::string identity = late.On("fleet/s1/identity").back();
+    EXPECT_EQ(1024, Member(identity, "line_length")) << identity;
+    EXPECT_EQ(0, Member(identity, "board_type"));
+    EXPECT_EQ("K-VOR-MX virtual sensor FW 1.0", TextMember(identity, "firmware"));
+    EXPECT_EQ(sensor.SlavePath(), TextMember(identity, "port"));
+    EXPECT_EQ(0u, TextMember(identity, "description").find("CCD-SENSOR")) << identity;
+    std::string words;
+    for (uint16_t w : sim::kDefaultParams) words += (words.empty() ? "" : ",") + std::to_string(w);
+    EXPECT_NE(std::string::npos, late.On("fleet/s1/parameters").back().find("\"words\":[" + words + "]"));
+    std::string status = late.On("fleet/s1/status").back();
+    EXPECT_EQ("offline", TextMember(status, "state"));
+    EXPECT_EQ("watch ended after 60 replies", TextMember(status, "text"));
+}
+
+TEST_F(CliMqttTest, VideoPublishesEachPictureWithTheSamplesItPrinted)
+{
+    StartBroker();
+    StartSensor();
+    Subscriber sub(broker.port, "fleet/v/video");
+    ASSERT_TRUE(sub.WaitSubscribed(5.0));
+    CliRun r = RunCli(Args({"video", "--count", "2", "--csv", "--mqtt", broker.Url("fleet/v")}));
+    ASSERT_EQ(0, r.status) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(3u, lines.size());
+    ASSERT_TRUE(WaitUntil(5.0, [&] { return sub.On("fleet/v/video").size() >= 2; }));
+    std::vector<std::string> got = sub.On("fleet/v/video");
+    ASSERT_EQ(2u, got.size());
+    for (int p = 0; p < 2; p++) {
+        std::vector<std::string> row = Split(lines[p + 1], ',');
+        ExpectMessageIsRow(got[p], row);
+        std::string samples;
+        for (int s = 0; s < 256; s++) samples += (s ? "," : "") + row[10 + s];
+        EXPECT_NE(std::string::npos, got[p].find("\"samples\":[" + samples + "]")) << got[p];
+    }
+    EXPECT_EQ("video ended after 2 pictures", TextMember(RetainedStatus("fleet/v"), "text"));
+}
+
+TEST_F(CliMqttTest, UnusableBrokerSettingsEndWithStatusTwoBeforeThePortIsTouched)
+{
+    StartSensor();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--mqtt", "http://127.0.0.1/x"}, "must start with mqtt:// or mqtts://"},
+        {{"--mqtt", "mqtt://127.0.0.1:70000/x"}, "bad port"},
+        {{"--mqtt", "mqtt://127.0.0.1/a/#"}, "without # or +"},
+        {{"--mqtt", "mqtt://127.0.0.1/x", "--mqtt-auth", broker.dir + "/none"}, "/none"},
+        {{"--mqtt-auth", broker.WriteFile("auth", "u\np\n")}, "--mqtt-auth needs --mqtt URL"},
+        {{"--mqtt"}, "--mqtt needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"watch", "--count", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun r = RunCli(Args(args));
+        EXPECT_EQ(2, r.status) << c.says;
+        EXPECT_NE(std::string::npos, r.err.find(c.says)) << r.err;
+        EXPECT_EQ("", r.out);
+    }
+    // A password in the URL would land in process lists and logs: refused
+    // without being repeated.
+    CliRun r = RunCli(Args({"video", "--mqtt", "mqtt://line1:s3cret@127.0.0.1/x"}));
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ(std::string::npos, r.err.find("s3cret")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("credentials file")) << r.err;
+    EXPECT_TRUE(sensor.Frames().empty());
+}
+
+TEST_F(CliMqttTest, ABrokerAwayOrRefusingNeitherStopsTheLineNorGoesUnsaid)
+{
+    StartSensor();
+    // No broker at all: the run completes and says what was lost.
+    CliRun away = RunCli(Args({"watch", "--count", "30", "--mqtt", broker.Url("fleet/s2")}));
+    EXPECT_EQ(0, away.status) << away.err;
+    EXPECT_EQ(30u, Lines(away.out).size());
+    EXPECT_EQ(std::string::npos, away.err.find("connected")) << away.err;
+    EXPECT_NE(std::string::npos, away.err.find("MQTT: 30 messages did not reach the broker")) << away.err;
+
+    // Wrong credentials: said once, however often the client tries again.
+    std::string pw = broker.WriteFile("passwd", "");
+    ASSERT_EQ(0, std::system(("mosquitto_passwd -b " + pw + " line1 right-one >/dev/null 2>&1").c_str()));
+    StartBroker("allow_anonymous false\npassword_file " + pw + "\n");
+    std::string wrong = broker.WriteFile("wrong", "line1\nwrong-one\n");
+    CliRun refused =
+        RunCli(Args({"watch", "--duration", "2.5", "--mqtt", broker.Url("fleet/s2"), "--mqtt-auth", wrong}));
+    EXPECT_EQ(0, refused.status) << refused.err;
+    EXPECT_FALSE(Lines(refused.out).empty());
+    size_t first = refused.err.find("refused the credentials");
+    ASSERT_NE(std::string::npos, first) << refused.err;
+    EXPECT_EQ(std::string::npos, refused.err.find("refused the credentials", first + 1)) << refused.err;
+}
+
+TEST_F(CliMqttTest, SigtermAndATimeOutBothLeaveOfflineWithTheReason)
+{
+    StartBroker();
+    StartSensor();
+    Subscriber sub(broker.port, "fleet/s3/measurement");
+    ASSERT_TRUE(sub.WaitSubscribed(5.0));
+    CliProcess p;
+    ASSERT_TRUE(p.Start(Args({"watch", "--mqtt", broker.Url("fleet/s3")})));
+    ASSERT_TRUE(p.WaitForLines(10, 10.0)) << p.err;
+    p.Signal(SIGTERM);
+    EXPECT_EQ(0, p.Wait(10.0)) << p.err;
+    // Every printed reply was published, none after.
+    size_t printed = Lines(p.out).size();
+    ASSERT_TRUE(WaitUntil(5.0, [&] { return sub.On("fleet/s3/measurement").size() >= printed; }));
+    EXPECT_EQ(printed, sub.On("fleet/s3/measurement").size());
+    std::string status = RetainedStatus("fleet/s3");
+    EXPECT_EQ("offline", TextMember(status, "state"));
+    EXPECT_EQ("watch stopped after " + std::to_string(printed) + " replies", TextMember(status, "text"))
+        << p.err << broker.Log();
+
+    // Echo, RAM read, hardware, firmware, three measurements, then silence.
+    SensorFaults f;
+    f.no_reply_every = 8;
+    sensor.SetFaults(f);
+    CliRun lost = RunCli(Args({"--timeout", "0.2", "watch", "--mqtt", broker.Url("fleet/s4")}));
+    EXPECT_EQ(1, lost.status) << lost.err;
+    EXPECT_EQ(3u, Lines(lost.out).size());
+    status = RetainedStatus("fleet/s4");
+    EXPECT_EQ("offline", TextMember(status, "state"));
+    EXPECT_NE(std::string::npos, TextMember(status, "text").find("measurement request 4: no reply within 0.2 s"))
+        << status << lost.err << broker.Log();
+}
